@@ -74,6 +74,9 @@ private slots:
         QFile ini(m_dir->filePath(QStringLiteral("q.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[XMLSetup]\nXMLCurrent=http://127.0.0.1:9/c\nXMLDaily=http://127.0.0.1:9/d\n");
+        QFile pw(m_dir->filePath(QStringLiteral("pw.ini")));
+        QVERIFY(pw.open(QIODevice::WriteOnly));
+        pw.write("[XMLSetup]\nXMLDaily=http://ops:s3cret@127.0.0.1:9/d\n");
     }
 
     void optionsAreTypedAndLeft_data();
@@ -155,6 +158,8 @@ void TestCli::sheetOutputs() {
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.contains("--sheet") && help.out.contains("--screenshot"));
     QCOMPARE(run({QStringLiteral("--help-all")}, true).out, help.out);
+    // Standard output takes the chart in the format named.
+    QVERIFY(run({"--export-chart", "-", "--chart-format", "svg"}).out.contains(">0.030<"));
     QVERIFY(run({QStringLiteral("--version")}, true).out.contains("1.1"));
 }
 
@@ -162,11 +167,28 @@ void TestCli::badUsageExitsWithTwo_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("shell");
     // A value that looks like an option is not swallowed as a value.
-    for (const char* row :
-         {"--sheet --outdoor 80", "--colour", "--sheet --cfm", "--sheet --city 100", "--json",
-          "--sheet extra", "--csv --sheet", "--settings --sheet --sheet", "--sheet --csv -x.csv",
-          "--sheet a.qpsy b.qpsy", "--sheet --design a.qpsy b.qpsy", "--save-design --sheet",
-          "--sheet --live --station K1", "--sheet --live --at 2019-08-17T12:00"})
+    for (const char* row : {"--sheet --outdoor 80",
+                            "--colour",
+                            "--sheet --cfm",
+                            "--sheet --city 100",
+                            "--json",
+                            "--sheet extra",
+                            "--csv --sheet",
+                            "--settings --sheet --sheet",
+                            "--sheet --csv -x.csv",
+                            "--sheet a.qpsy b.qpsy",
+                            "--sheet --design a.qpsy b.qpsy",
+                            "--save-design --sheet",
+                            "--sheet --live --station K1",
+                            "--sheet --live --at 2019-08-17T12:00",
+                            "--weather-api --csv=x.csv",
+                            "--sheet --station --live",
+                            "--sheet --at --live",
+                            "--sheet --design=",
+                            "--csv=",
+                            "--export-chart -",
+                            "--export-chart c --chart-format gif",
+                            "--sheet --chart-format svg"})
         QTest::newRow(row) << QString::fromLatin1(row).split(u' ') << QString();
     QTest::newRow("unknown city") << QStringList{"--sheet", "--city", "Atlantis, XX"} << QString();
     // A file name that is not UTF-8 would silently become another name.
@@ -205,6 +227,13 @@ void TestCli::headlessRunsEnd_data() {
     // The sheet is printed, but from the defaults: the run failed.
     QTest::newRow("live feed down")
         << QStringList{"--live", "--sheet"} << QStringList{} << 1 << "connection refused";
+    QTest::newRow("password not shown")
+        << QStringList{"--settings", "pw.ini", "--live", "--sheet"} << QStringList{} << 1
+        << "http://ops:***@127.0.0.1:9/d: connection refused";
+    // Settings that cannot be read are the defaults, said once.
+    QTest::newRow("settings a folder")
+        << QStringList{"--settings", ".", "--sheet"} << QStringList{} << 0
+        << "not a regular file; using the built-in feed settings";
 }
 
 void TestCli::headlessRunsEnd() {
@@ -214,7 +243,8 @@ void TestCli::headlessRunsEnd() {
     QFETCH(QString, err);
     const Run r = run(args, false, env);
     QCOMPARE(r.exitCode, exitCode);
-    QVERIFY2(QString::fromUtf8(r.err).contains(err), r.err.constData());
+    QVERIFY2(QString::fromUtf8(r.err).contains(err) && !r.err.contains("s3cret"),
+             r.err.constData());
 }
 
 void TestCli::filesAreWrittenWhole_data() {
@@ -222,7 +252,7 @@ void TestCli::filesAreWrittenWhole_data() {
     QTest::addColumn<QString>("name");
     for (const char* row :
          {"--csv out.csv", "--screenshot out.png", "--print-pdf out.pdf", "--export-chart out.png",
-          "--export-chart out.svg", "--export-chart out.pdf"})
+          "--export-chart out.svg", "--export-chart out.pdf", "--save-design out.qpsy"})
         QTest::newRow(row) << QString::fromLatin1(row).section(u' ', 0, 0)
                            << QString::fromLatin1(row).section(u' ', 1);
 }
@@ -253,6 +283,8 @@ void TestCli::filesAreWrittenWhole() {
         QVERIFY(bytes.contains("viewBox=\"0 0 669 429\"") && bytes.contains(">0.030<"));
     } else if (name.endsWith(QLatin1String(".pdf"))) {
         QVERIFY(bytes.startsWith("%PDF") && bytes.trimmed().endsWith("%%EOF"));
+    } else if (name.endsWith(QLatin1String(".qpsy"))) {
+        QVERIFY(bytes.contains("\"format\": \"quorvel-design\""));
     } else {
         QVERIFY(bytes.startsWith(",OUTDOOR,RETURN,SUPPLY,MIXED AIR\r\n"));
     }
@@ -266,6 +298,15 @@ void TestCli::filesAreWrittenWhole() {
     QVERIFY(!full.err.trimmed().isEmpty());
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("old contents"));
+    written.close();
+    // A run that fails replaces nothing, here a live run whose station is
+    // down; nor does it leave a file where there was none.
+    const QString other = m_dir->filePath(QStringLiteral("other.csv"));
+    QCOMPARE(run({option, path, QStringLiteral("--live"), QStringLiteral("--csv"), other}).exitCode,
+             1);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("old contents"));
+    QVERIFY(!QFileInfo::exists(other));
 
     const QString fifo = m_dir->filePath(QStringLiteral("fifo.") + QFileInfo(path).suffix());
     QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
@@ -278,21 +319,38 @@ void TestCli::filesAreWrittenWhole() {
 void TestCli::designFiles() {
     QFile a(m_dir->filePath(QStringLiteral("a.qpsy")));
     QVERIFY(a.open(QIODevice::WriteOnly) &&
-            a.write(R"({"format": "quorvel-design", "version": 1, "operation": "heating",
-        "cityRow": 32, "txtSupplyFlow": "8000", "txtFreshMix": "50", "title": {"project": "T"}})"));
+            a.write(R"js({"format": "quorvel-design", "version": 1, "operation": "heating",
+        "cityRow": 32, "txtSupplyFlow": "8000", "txtFreshMix": "50", "title": {"project": "=T()"}})js"));
     a.close();
     const QJsonObject f = sheet({"--design", "a.qpsy", "--fresh", "30", "--save-design", "b.qpsy"});
     QCOMPARE(f.value("txtOutdoorTemp").toString() + ' ' + f.value("txtOutdoorFlow").toString(),
              "-10 2400");
     QFile b(m_dir->filePath(QStringLiteral("b.qpsy")));
     QVERIFY(b.open(QIODevice::ReadWrite));
-    QVERIFY(b.readAll().contains(R"("project": "T")") && sheet({"b.qpsy"}) == f);
-    // With a title block the CSV starts with it, then a blank row.
-    QVERIFY(run({"--csv", "-", "a.qpsy"}).out.startsWith("Project,T\r\n\r\n,OUTDOOR,"));
-    QVERIFY(b.resize(0) && b.write(R"({"format": "quorvel-design", "version": 2})"));
+    QVERIFY(b.readAll().contains(R"js("project": "=T()")js") && sheet({"b.qpsy"}) == f);
+    // With a title block the CSV starts with it, then a blank row; a text a
+    // spreadsheet would run as a formula is marked as text, numbers stay.
+    const QByteArray csv = run({"--csv", "-", "a.qpsy"}).out;
+    QVERIFY(csv.startsWith("Project,'=T()\r\n\r\n,OUTDOOR,"));
+    QVERIFY(csv.contains("\r\nTemperature (F),-10,75,60,"));
+    QVERIFY(b.resize(0) && b.write(R"({"format": "quorvel-design", "version": 9999999999})"));
     b.close();
     const Run newer = run({"--sheet", "b.qpsy"});
-    QVERIFY2(newer.exitCode == 1 && newer.err.contains("design version 2"), newer.err.constData());
+    QVERIFY2(newer.exitCode == 1 && newer.err.contains("design version 9999999999"),
+             newer.err.constData());
+    // Whatever it saves it opens again: indented when that fits the 1 MiB
+    // it reads, compact when only that does, refused when not even that.
+    QByteArray keys = R"({"format": "quorvel-design", "version": 1, "more": {)";
+    for (int i = 0; keys.size() < 1040000; ++i)
+        keys += QStringLiteral("\"k%1\":1,").arg(i, 6, 10, QChar('0')).toLatin1();
+    QVERIFY(b.open(QIODevice::WriteOnly) && b.write(keys + "\"end\":1}}") > 0);
+    b.close();
+    QCOMPARE(run({"b.qpsy", "--save-design", "c.qpsy"}).exitCode, 0);
+    QCOMPARE(run({"--sheet", "c.qpsy"}).exitCode, 0);
+    const Run over = run({"b.qpsy", "--cfm", QString(9000, '1'), "--save-design", "d.qpsy"});
+    QVERIFY2(over.exitCode == 1 && over.err.contains("more than the 1048576"),
+             over.err.constData());
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("d.qpsy")));
 }
 
 QTEST_MAIN(TestCli)
