@@ -116,6 +116,29 @@ void TestCli::optionsAreTypedAndLeft_data() {
         << QStringList{"txtCoilSHR=0.67", "txtCoilADP=59.5", "txtRoomTotal=114,750"};
     QTest::newRow("row 32 cooling")
         << QStringList{"--city", "32"} << QStringList{"txtOutdoorTemp=95", "txtOutdoorRH=27"};
+    // Denver's 95 F, 27 % at 12.1002 psia: pw = 0.27 x 0.816246 = 0.220386,
+    // W = 0.621945 pw / (p - pw) = 0.011538 (0.00947 at sea level).
+    QTest::newRow("Denver by the equations")
+        << QStringList{"--method", "ashrae", "--altitude", "5280", "--city", "Denver, CO"}
+        << QStringList{"txtOutdoorTemp=95", "txtOutdoorRatio=.01154"};
+    // 35 C, 40 %: pws = 5.62782 kPa, W = 14.131 g/kg, h = 1.006 x 35 +
+    // 0.014131 (2501 + 1.86 x 35) = 71.47 kJ/kg, v = 0.287042 x 308.15 x
+    // 1.022721 / 101.325 = 0.8928 m3/kg. The default flow goes to L/s.
+    QTest::newRow("SI outdoor") << QStringList{"--units", "si", "--outdoor", "35,40"}
+                                << QStringList{"txtOutdoorRatio=14.13", "txtOutdoorEnthalpy=71.5",
+                                               "txtOutdoorSpVol=0.893", "txtOutDoorWetBulb=23.9",
+                                               "txtSupplyFlow=2831.68"};
+    QTest::newRow("CFM and L/s") << QStringList{"--units", "si", "--cfm", "1000"}
+                                 << QStringList{"txtSupplyFlow=471.95"};
+    QTest::newRow("flow in the units")
+        << QStringList{"--units", "si", "--flow", "1000"} << QStringList{"txtSupplyFlow=1000"};
+    // -10 F, 37 %: over ice pws = 0.0108299 psia, W = 0.00016963, h = -2.2208.
+    // Return 75 F, 60 %: W = 0.011116, h = 30.164; mixed by mass, a quarter
+    // outdoor: h = 22.068. Supply 60 F, 99 %: W = 0.010929, h = 26.287, v =
+    // 13.3309, so 27005 lb/h of dry air and a load of 27005 (22.068 - 26.287).
+    QTest::newRow("winter by the equations")
+        << QStringList{"--city", "Denver, CO", "--heating", "--method", "ashrae"}
+        << QStringList{"txtOutdoorRatio=.00017", "txtOutdoorEnthalpy=-2.22", "txtLoad=-113,930"};
 }
 
 void TestCli::optionsAreTypedAndLeft() {
@@ -192,7 +215,13 @@ void TestCli::badUsageExitsWithTwo_data() {
                             "--csv=",
                             "--export-chart -",
                             "--export-chart c --chart-format gif",
-                            "--sheet --chart-format svg"})
+                            "--sheet --chart-format svg",
+                            "--sheet --units si --method chart",
+                            "--sheet --method chart --altitude 5000",
+                            "--sheet --method tables",
+                            "--sheet --altitude high",
+                            "--sheet --altitude 1 --pressure 14",
+                            "--sheet --cfm 1 --flow 2"})
         QTest::newRow(row) << QString::fromLatin1(row).split(u' ') << QString();
     QTest::newRow("unknown city") << QStringList{"--sheet", "--city", "Atlantis, XX"} << QString();
     // A file name that is not UTF-8 would silently become another name.
@@ -236,6 +265,9 @@ void TestCli::headlessRunsEnd_data() {
         << QStringList{"--settings", "pw.ini", "--live", "--sheet"} << QStringList{} << 1
         << "http://ops:***@127.0.0.1:9/d: connection refused";
     // Settings that cannot be read are the defaults, said once.
+    QTest::newRow("altitude out of range")
+        << QStringList{"--sheet", "--units", "si", "--altitude", "30000"} << QStringList{} << 1
+        << "the altitude must be -300 to 9000 m";
     QTest::newRow("settings a folder")
         << QStringList{"--settings", ".", "--sheet"} << QStringList{} << 0
         << "not a regular file; using the built-in feed settings";
